@@ -22,6 +22,7 @@
 #include "oracle/jointgaussian.h"
 #include "oracle/precisionform.h"
 #include "oracle/randommodel.h"
+#include "modelcall.h"
 #include "quorvel.h"
 
 namespace {
@@ -66,25 +67,10 @@ double worstscaled(const std::vector<double>& a, const std::vector<double>& b) {
   return worst;
 }
 
-struct Smoothed {
-  std::vector<double> statepath;  // m x N
-  std::vector<double> loglik;     // N
-};
-
 // smoothmode1: quorvel in mode 1 on the model; the results start as NaN so
 // that an entry left unwritten shows.
-Smoothed smoothmode1(const oracle::Model& model) {
-  const int32_t p = model.p, m = model.m, N = model.N, mode = 1;
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  Smoothed out;
-  out.statepath.assign(static_cast<std::size_t>(m) * N, nan);
-  out.loglik.assign(static_cast<std::size_t>(N), nan);
-  quorvel(model.yobs.data(), model.obsconst.data(), model.obsload.data(),
-          model.obsshock.data(), model.stateconst.data(),
-          model.transition.data(), model.stateshock.data(),
-          model.initmean.data(), model.initshock.data(), &p, &m, &N, &mode,
-          out.statepath.data(), out.loglik.data());
-  return out;
+SmootherResult smoothmode1(const oracle::Model& model) {
+  return runquorvel(model, 1, std::numeric_limits<double>::quiet_NaN());
 }
 
 // ---------------------------------------------------------------------------
@@ -183,7 +169,7 @@ TEST_P(SmootherOracle, Mode1MatchesConditionalMeanAndLogDensities) {
   const Shape s = GetParam();
   const oracle::Model model = oracle::randommodel(s.p, s.m, s.N, s.seed);
   const oracle::Conditional cond = oracle::condition(model);
-  const Smoothed got = smoothmode1(model);
+  const SmootherResult got = smoothmode1(model);
   for (int t = 0; t < s.N; ++t) {
     for (int i = 0; i < s.m; ++i) {
       const std::size_t k = static_cast<std::size_t>(t) * s.m + i;
@@ -248,7 +234,7 @@ TEST(SmootherOracleSharp, SlippedModelsDisagree) {
        [](oracle::Model& x) { for (double& v : x.stateconst) v = -v; }},
   };
 
-  const Smoothed got = smoothmode1(model);
+  const SmootherResult got = smoothmode1(model);
   const oracle::Conditional truth = oracle::condition(model);
   ASSERT_LE(worstscaled(got.statepath, truth.mean), kCoreTolerance);
   ASSERT_LE(worstscaled(got.loglik, truth.loglik), kCoreTolerance);
