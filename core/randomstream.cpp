@@ -9,12 +9,12 @@ namespace quorvelrng {
 
 namespace {
 
-constexpr int kStateWords = 624;                // n, the degree of recurrence
-constexpr int kShift = 397;                     // m, the middle offset
-constexpr uint32_t kMatrixA = 0x9908b0dfu;      // twist matrix row
-constexpr uint32_t kUpperMask = 0x80000000u;    // the top bit (w - r = 1)
-constexpr uint32_t kLowerMask = 0x7fffffffu;    // the other 31 bits
-constexpr double kTwoPi = 6.283185307179586;    // 2 pi in double
+constexpr int kStateWords = 624;              // n, the degree of recurrence
+constexpr int kShift = 397;                   // m, the middle offset
+constexpr uint32_t kMatrixA = 0x9908b0dfu;    // twist matrix row
+constexpr uint32_t kUpperMask = 0x80000000u;  // the top bit (w - r = 1)
+constexpr uint32_t kLowerMask = 0x7fffffffu;  // the other 31 bits
+constexpr double kTwoPi = 6.283185307179586;  // 2 pi in double
 constexpr double kTwoToMinus32 = 1.0 / 4294967296.0;
 
 }  // namespace
@@ -23,15 +23,15 @@ constexpr double kTwoToMinus32 = 1.0 / 4294967296.0;
 // word to hand out, and the count of words handed out since creation.
 struct StreamState {
   uint32_t state[kStateWords];
-  int next;         // index of the next word in state; kStateWords: refill
-  uint64_t words;   // words handed out since creation
+  int next;        // index of the next word in state; kStateWords: refill
+  uint64_t words;  // words handed out since creation
   bool live;
 };
 
 namespace {
 
-StreamState thestream{};           // the one stream of the layer
-uint64_t deletedwords = 0;         // words of the stream deleted last
+StreamState thestream{};    // the one stream of the layer
+uint64_t deletedwords = 0;  // words of the stream deleted last
 
 // seedstate: the generator's single-integer initialisation,
 //   x_0 = s,  x_i = 1812433253 (x_{i-1} ^ (x_{i-1} >> 30)) + i.
@@ -46,8 +46,8 @@ void seedstate(uint32_t* state, uint32_t s) {
 }
 
 // seedstatebyarray: the generator's initialisation by array: the state of
-// seedstate(19650218) mixed with the key words, then mixed once more, with
-// the top word forced to 0x80000000 so that the state is never all zero.
+// seedstate(19650218) mixed with the key words, then mixed once more, and
+// the first word set to 0x80000000 so that the state is never zero.
 //  state      out  624 words
 //  key        in   keylength words, keylength >= 1
 void seedstatebyarray(uint32_t* state, const uint32_t* key, int keylength) {
@@ -97,8 +97,8 @@ void twist(uint32_t* state) {
   for (; k < kStateWords - kShift; ++k)
     state[k] = twistword(state[k], state[k + 1], state[k + kShift]);
   for (; k < kStateWords - 1; ++k)
-    state[k] = twistword(state[k], state[k + 1],
-                         state[k + kShift - kStateWords]);
+    state[k] =
+        twistword(state[k], state[k + 1], state[k + kShift - kStateWords]);
   state[kStateWords - 1] =
       twistword(state[kStateWords - 1], state[0], state[kShift - 1]);
 }
@@ -134,8 +134,7 @@ inline uint32_t drawword(StreamState& s) {
 // startstream: makes thestream live from the given key and hands it out.
 //  stream  out  the handle, or nullptr on failure
 //  key     in   keylength words
-int startstream(VSLStreamStatePtr* stream, const uint32_t* key,
-                int keylength) {
+int startstream(VSLStreamStatePtr* stream, const uint32_t* key, int keylength) {
   if (thestream.live) {
     *stream = nullptr;
     return VSL_ERROR_MEM_FAILURE;
@@ -148,6 +147,7 @@ int startstream(VSLStreamStatePtr* stream, const uint32_t* key,
   return VSL_STATUS_OK;
 }
 
+// islive: whether `stream` is the handle of the layer's stream while live.
 bool islive(VSLStreamStatePtr stream) {
   return stream == &thestream && thestream.live;
 }
