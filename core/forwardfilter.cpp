@@ -72,7 +72,7 @@ void forwardfilter(const Dims& dims, int32_t mode, const ModelArrays& model,
     // F_t = Z_t (P_t Z_t') + H_t   (p x p) = (p x m)(m x p) + (p x p)
     cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, p, p, m, 1.0, Z, p,
                 pzt, m, 1.0, innovcov, p);
-    // F_t = P L U in place, pivots straight into period t's column
+    // F_t = P L U   (p x p) in place, pivots straight into period t's column
     LAPACK_dgetrf(&p, &p, innovcov, &p, ipiv, &status);
     std::copy(innovcov, innovcov + pp, lu);
     if (mode == 1) loglik[t] = logmvnpdf(&p, v, innovcov, ipiv);

@@ -13,12 +13,16 @@ namespace {
 // precision. Callers compare log-likelihoods across versions, so it stays.
 constexpr double lntwopi = 1.8378770942368803;
 
-// logdeterminant: ln(s * u_11 u_22 ... u_nn) for the diagonal of U (ld n).
+// logdeterminant: ln(s * u_11 u_22 ... u_nn).
+//  n     in  order of U, >= 1
+//  lu    in  n x n, U on and above the diagonal (ld n)
+//  sign  in  s = det P, +1.0 or -1.0
 // The running product and one logarithm are used while every partial
-// product stays a normal number; when the product overflows or underflows
-// (to zero or a subnormal) although no u_ii is zero or non-finite, the
-// logarithm is taken as the sum of ln|u_ii| instead, with the same sign
-// rule (a negative determinant gives NaN).
+// product stays a normal number. When a partial product overflows or
+// underflows (to zero or a subnormal, where it loses digits) although no
+// u_ii is zero or non-finite, the logarithm is the sum of ln|u_ii| instead,
+// with the same sign rule (a negative determinant gives NaN). A zero or
+// non-finite u_ii keeps the single logarithm: -inf or NaN.
 double logdeterminant(int32_t n, const double* lu, double sign) {
   double det = 1.0;
   bool leftrange = false;

@@ -18,7 +18,7 @@ quorvelrng::VSLStreamStatePtr stream = nullptr;
 // regular deletion (an exception), so that no stream outlives a call.
 class StreamLife {
  public:
-  StreamLife(uint32_t seed)
+  explicit StreamLife(uint32_t seed)
       : status_(quorvelrng::vslNewStream(&stream, quorvelrng::VSL_BRNG_MT19937,
                                          seed)) {}
   ~StreamLife() { end(); }
@@ -33,16 +33,19 @@ class StreamLife {
   int status_;
 };
 
+// smooth: one call, in its fixed run order. Arguments as quorvel's, with
+// the model arrays gathered in `model`; `seed` is the stream's seed, or null
+// for a reading of the clock once the working storage is held.
 void smooth(const double* yobs, const ModelArrays& model, const Dims& dims,
             const int32_t* mode, double* statepath, double* loglik,
-            uint32_t seed) {
+            const uint32_t* seed) {
   if (dims.p < 1 || dims.m < 1 || dims.N < 1) {
     throw std::invalid_argument("quorvel: nobs, nstate and nperiod must be >= 1");
   }
   Workspace ws;  // released on every path, pivots ... obscov, then draws
   ws.obtainarrays(dims);
 
-  StreamLife streamlife(seed);
+  StreamLife streamlife(seed != nullptr ? *seed : clockseed());
   ws.draws.obtain(std::max(dims.p, dims.m));
 
   std::copy(yobs, yobs + int64_t{dims.p} * dims.N, ws.ywork.data());
@@ -77,7 +80,7 @@ void quorvelseeded(const double* yobs, const double* obsconst,
   const ModelArrays model{obsconst,   obsload,    obsshock, stateconst,
                           transition, stateshock, initmean, initshock};
   smooth(yobs, model, Dims{*nobs, *nstate, *nperiod}, mode, statepath, loglik,
-         seed);
+         &seed);
 }
 
 void quorvel(const double* yobs, const double* obsconst, const double* obsload,
@@ -87,7 +90,8 @@ void quorvel(const double* yobs, const double* obsconst, const double* obsload,
              const int32_t* nobs, const int32_t* nstate,
              const int32_t* nperiod, const int32_t* mode, double* statepath,
              double* loglik) {
-  quorvelseeded(yobs, obsconst, obsload, obsshock, stateconst, transition,
-                stateshock, initmean, initshock, nobs, nstate, nperiod, mode,
-                statepath, loglik, clockseed());
+  const ModelArrays model{obsconst,   obsload,    obsshock, stateconst,
+                          transition, stateshock, initmean, initshock};
+  smooth(yobs, model, Dims{*nobs, *nstate, *nperiod}, mode, statepath, loglik,
+         nullptr);
 }

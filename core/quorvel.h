@@ -6,7 +6,7 @@
 //   alpha_1   ~ N(a_1, P_f P_f'),                       t = 1 ... N
 //
 // c_t is column t of stateconst: the intercept of the step from t to t+1
-// (column N is never read).
+// (column N, the step out of the sample, has no effect on any result).
 //
 // Every matrix is column-major double; a per-period array holds its N
 // matrices one after another, period t's being the t-th.
@@ -36,7 +36,9 @@
 // each other. Numerical trouble (a singular innovation covariance, say)
 // shows as non-finite results, never as an error. Throws std::bad_alloc
 // when working storage cannot be obtained (nothing is leaked, the results
-// are then unspecified) and std::invalid_argument when p, m or N < 1.
+// are then unspecified), std::invalid_argument when p, m or N < 1, and
+// std::runtime_error in mode 2 when no random stream can be created (only
+// when another call's stream is live).
 // Not reentrant: two calls must not overlap.
 void quorvel(const double* yobs, const double* obsconst, const double* obsload,
              const double* obsshock, const double* stateconst,
@@ -65,9 +67,13 @@ void quorvelseeded(const double* yobs, const double* obsconst,
 //  ipiv  in  n          dgetrf's 1-based pivot indices
 //
 // Returns -0.5 (n c + ln det F + x' F^-1 x) with c = 1.8378770942368803.
+// ln det F is the logarithm of det P times the product of U's diagonal, or,
+// where that product over- or underflows, the sum of the logarithms of the
+// diagonal, so that a well-conditioned F of any scale gives a finite value.
 // A zero on U's diagonal gives +inf or NaN, a negative det F gives NaN.
 // x, lu and ipiv are left unchanged. Throws std::bad_alloc when its
-// n-element scratch vector cannot be obtained.
+// n-element scratch vector cannot be obtained, std::invalid_argument when
+// n < 1.
 double logmvnpdf(const int32_t* n, const double* x, const double* lu,
                  const int32_t* ipiv);
 

@@ -51,8 +51,9 @@ class HeapArray {
   T* data_ = nullptr;
 };
 
-// Workspace: declared in the order the arrays are obtained, with `draws`
-// first so that destruction releases pivots ... obscov and then draws.
+// Workspace: obscov ... pivots are declared in the order they are obtained.
+// draws, obtained last of all, is declared first so that destruction
+// releases pivots ... obscov and only then draws.
 struct Workspace {
   HeapArray<double> draws;      // max(p, m)  one batch of normal draws
 

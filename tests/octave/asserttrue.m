@@ -1,0 +1,7 @@
+function asserttrue(condition, varargin)
+% ASSERTTRUE  Raises an error with the printf-style message VARARGIN unless
+% CONDITION holds.
+  if ~condition
+    error(varargin{:});
+  end
+end
