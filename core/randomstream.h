@@ -27,12 +27,18 @@ constexpr int VSL_ERROR_MEM_FAILURE = -4;      // no room for another stream
 // generator's initialisation by array with the one-word key (seed), and
 // writes its handle to *stream. brng must be VSL_BRNG_MT19937. On failure
 // *stream is set to nullptr and a negative status is returned
-// (VSL_ERROR_MEM_FAILURE while another stream is live).
+// (VSL_ERROR_MEM_FAILURE while another stream is live). The state is set at
+// the stream's first draw, so a stream deleted unused costs next to
+// nothing.
 int vslNewStream(VSLStreamStatePtr* stream, int brng, uint32_t seed);
 
 // vdRngGaussian: writes n normals mean + sd * sqrt(-2 ln u1) sin(2 pi u2) to
 // r[0..n-1], each from the stream's next two uniforms u1, u2 in (0, 1);
 // nothing is carried between calls, so n normals use exactly 2n uniforms.
+// (The layer computes normals ahead in blocks and keeps the words they
+// came from until handed out, which no caller can observe: batches of any
+// sizes, with or without nextword between them, give the same words and
+// normals in the same order.)
 // method must be VSL_RNG_METHOD_GAUSSIAN_BOXMULLER. n = 0 draws nothing.
 // A bad method or n < 0 gives VSL_ERROR_BADARGS, a null or deleted stream
 // or a null r VSL_ERROR_NULL_PTR; r is then left untouched.
@@ -55,10 +61,16 @@ uint32_t nextword(VSLStreamStatePtr stream);
 // (word + 0.5) * 2^-32.
 double wordtouniform(uint32_t word);
 // boxmuller: the standard normal that vdRngGaussian makes of two successive
-// generator words, sqrt(-2 ln u1) sin(2 pi u2) with ui = wordtouniform(wordi).
+// generator words, sqrt(-2 ln u1) sin(2 pi u2) with ui = wordtouniform(wordi),
+// bit for bit.
 double boxmuller(uint32_t word1, uint32_t word2);
-// wordsused: generator words the stream has produced since its creation
-// (0 for a stream that is not live).
+// lnuniformofword, sintwopiofword: the layer's own ln u and sin(2 pi u) for
+// u = wordtouniform(word), as boxmuller uses them: ln u within 1 ulp,
+// sin(2 pi u) within 1.5 ulp of its value, also near its zeros.
+double lnuniformofword(uint32_t word);
+double sintwopiofword(uint32_t word);
+// wordsused: generator words the stream has handed out since its creation,
+// 2 per normal and 1 per nextword (0 for a stream that is not live).
 uint64_t wordsused(VSLStreamStatePtr stream);
 // lastdeletedwords: wordsused() of the stream most recently deleted.
 uint64_t lastdeletedwords();

@@ -1,11 +1,16 @@
 // The random-stream layer: MT19937 words against independent reference
-// outputs, the word-to-uniform conversion at its extremes, Box-Muller on
-// chosen words, the status codes, the word count per normal, and the
-// moments of a long run of normals.
+// outputs, streams that leave no trace once deleted, the word-to-uniform
+// conversion at its extremes, the accuracy of the layer's own logarithm and
+// sine against long double, Box-Muller on chosen words, words and normals
+// interleaved as one sequence, the status codes, the word count per
+// normal, and the moments of a long run of normals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "randomstream.h"
@@ -67,6 +72,96 @@ TEST_F(StreamTest, OneWordSeedIsInitialisationByArray) {
   EXPECT_NE(words[0], 3992670690u);
 }
 
+TEST_F(StreamTest, DeletedStreamsLeaveNoTrace) {
+  // Whatever the stream before it did (nothing, a few words, normals made
+  // ahead past what was taken, a key of its own, the same seed), a new
+  // stream of seed 12345 starts with the published words of key {12345}.
+  struct Case {
+    const char* what;
+    uint32_t seed;
+    int words;    // taken with nextword
+    int normals;  // taken with vdRngGaussian
+    bool fourwordkey;
+  };
+  const Case cases[] = {
+      {"created and deleted unused", 777u, 0, 0, false},
+      {"a few words", 777u, 5, 0, false},
+      {"a few normals", 777u, 0, 3, false},
+      {"normals past the first refill", 777u, 1, 700, false},
+      {"a four-word key, unused", 0u, 0, 0, true},
+      {"the same seed, used", 12345u, 2, 50, false},
+  };
+  const uint32_t key[4] = {0x123, 0x234, 0x345, 0x456};
+  std::vector<double> r(700);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.fourwordkey)
+      ASSERT_EQ(newstreamfromkey(&stream, key, 4), VSL_STATUS_OK);
+    else
+      ASSERT_EQ(vslNewStream(&stream, VSL_BRNG_MT19937, c.seed), VSL_STATUS_OK);
+    for (int i = 0; i < c.words; ++i) nextword(stream);
+    ASSERT_EQ(vdRngGaussian(VSL_RNG_METHOD_GAUSSIAN_BOXMULLER, stream,
+                            c.normals, r.data(), 0.0, 1.0),
+              VSL_STATUS_OK);
+    ASSERT_EQ(vslDeleteStream(&stream), VSL_STATUS_OK);
+    EXPECT_EQ(lastdeletedwords(), uint64_t(c.words) + 2u * c.normals);
+
+    ASSERT_EQ(vslNewStream(&stream, VSL_BRNG_MT19937, 12345u), VSL_STATUS_OK);
+    EXPECT_EQ(wordsused(stream), 0u);
+    EXPECT_EQ(nextword(stream), 1789368711u);
+    EXPECT_EQ(nextword(stream), 3146859322u);
+    EXPECT_EQ(nextword(stream), 43676229u);
+    ASSERT_EQ(vslDeleteStream(&stream), VSL_STATUS_OK);
+  }
+}
+
+TEST_F(StreamTest, WordsAndNormalsInterleaveAsOneSequence) {
+  // Words taken alone and batches of normals of many sizes, against the
+  // plain word sequence of the same seed: a word step hands out the next
+  // word, a batch of n the Box-Muller normals of the next 2n words, u1
+  // first, whatever came before (odd word positions, batches that end
+  // inside or cross the layer's blocks and the generator's 624-word
+  // refills). Bit for bit: the layer's vector loops against boxmuller's
+  // evaluation of one normal at a time.
+  struct Step {
+    int normals;  // a batch of this many normals, unless `word`
+    bool word;    // one word alone
+    double mean, sd;
+  };
+  const Step steps[] = {
+      {3, false, 0.0, 1.0},  {0, true, 0.0, 1.0},   {5, false, 0.0, 1.0},
+      {0, true, 0.0, 1.0},   {0, true, 0.0, 1.0},   {40, false, 0.0, 1.0},
+      {0, true, 0.0, 1.0},   {1, false, -3.0, 0.5}, {300, false, 0.0, 1.0},
+      {0, false, 0.0, 1.0},  {0, true, 0.0, 1.0},   {29, false, 10.0, 2.0},
+      {64, false, 0.0, 1.0}, {0, true, 0.0, 1.0},   {500, false, 0.0, 1.0},
+  };
+  const uint32_t seed = 4242u;
+  const std::vector<uint32_t> words = firstwords(seed, 4000);
+  ASSERT_EQ(vslNewStream(&stream, VSL_BRNG_MT19937, seed), VSL_STATUS_OK);
+  size_t position = 0;
+  std::vector<double> r(500);
+  int index = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "step " << index++);
+    if (step.word) {
+      EXPECT_EQ(nextword(stream), words[position]);
+      position += 1;
+    } else {
+      ASSERT_EQ(vdRngGaussian(VSL_RNG_METHOD_GAUSSIAN_BOXMULLER, stream,
+                              step.normals, r.data(), step.mean, step.sd),
+                VSL_STATUS_OK);
+      for (int i = 0; i < step.normals; ++i) {
+        const double z =
+            boxmuller(words[position + 2 * i], words[position + 2 * i + 1]);
+        ASSERT_EQ(r[i], step.mean + step.sd * z) << "normal " << i;
+      }
+      position += 2 * size_t(step.normals);
+    }
+    ASSERT_EQ(wordsused(stream), position);
+  }
+  ASSERT_LE(position, words.size());
+}
+
 TEST(WordToUniform, StaysInsideTheOpenIntervalAtTheExtremeWords) {
   const double lowest = wordtouniform(0u);
   const double highest = wordtouniform(0xffffffffu);
@@ -86,6 +181,90 @@ TEST(WordToUniform, StaysInsideTheOpenIntervalAtTheExtremeWords) {
   EXPECT_NEAR(boxmuller(0u, 0x40000000u), std::sqrt(66.0 * std::log(2.0)),
               1e-8);
   EXPECT_GT(boxmuller(0xffffffffu, 0x40000000u), 0.0);
+}
+
+// ulpat: the spacing of doubles at v, 2^(e - 53) for |v| in [2^(e-1), 2^e).
+long double ulpat(long double v) {
+  int e = 0;
+  std::frexp(v, &e);
+  return std::ldexp(1.0L, e - 53);
+}
+
+// sintwopiexact: sin(2 pi u) for u = (word + 0.5) 2^-32 in long double,
+// through the exact reduction u = k/4 + r (every step exact in long
+// double's 64-bit mantissa), so that the value keeps its relative accuracy
+// near the zeros too.
+long double sintwopiexact(uint32_t word) {
+  const long double u = (word + 0.5L) / 4294967296.0L;
+  const long double k = std::nearbyint(4.0L * u);
+  const long double y = 6.283185307179586476925286766559L * (u - k / 4.0L);
+  switch (static_cast<int>(k) & 3) {
+    case 0:
+      return std::sin(y);
+    case 1:
+      return std::cos(y);
+    case 2:
+      return -std::sin(y);
+    default:
+      return -std::cos(y);
+  }
+}
+
+// accuracywords: dense sweeps of 4096 words around the extreme words 0,
+// 1, 2^31, 2^32 - 2, 2^32 - 1, the quadrant boundaries u = 1/4, 1/2, 3/4
+// and the points u = 1/8, 3/8, 5/8, 7/8 where the sine's reduction changes
+// quadrant; then 300000 words from an independent generator.
+std::vector<uint32_t> accuracywords() {
+  std::vector<uint32_t> words;
+  const uint32_t centres[] = {1u << 29, 1u << 30, 3u << 29, 1u << 31,
+                              5u << 29, 3u << 30, 7u << 29};
+  for (uint32_t i = 0; i < 4096; ++i) {
+    words.push_back(i);                // from 0 and 1 up
+    words.push_back(0xffffffffu - i);  // from 2^32 - 1 and 2^32 - 2 down
+    for (uint32_t c : centres) words.push_back(c - 2048u + i);
+  }
+  std::mt19937_64 other(20240611u);
+  for (int i = 0; i < 300000; ++i) words.push_back(uint32_t(other() >> 32));
+  return words;
+}
+
+TEST(UniformLogAndSine, WithinTheirStatedUlps) {
+  // The layer states ln u within 1 ulp and sin(2 pi u) within 1.5 ulp of
+  // the value (relative also near the zeros of the sine), for every
+  // uniform of the stream; over all 2^32 words the largest errors are
+  // 0.86 and 1.11 ulp. Here against long double log, and against long
+  // double sin and cos after the exact reduction; and, without the
+  // reduction, sin(2 pi u) in long double to within 2^-52 absolute.
+  long double worstlog = 0, worstsine = 0, worstabsolute = 0;
+  uint32_t worstlogword = 0, worstsineword = 0;
+  for (uint32_t w : accuracywords()) {
+    const long double u = (w + 0.5L) / 4294967296.0L;
+    const long double ln = std::log(u);
+    const long double logerror = std::fabs(lnuniformofword(w) - ln) / ulpat(ln);
+    if (logerror > worstlog) {
+      worstlog = logerror;
+      worstlogword = w;
+    }
+    const long double sine = sintwopiexact(w);
+    const long double sineerror =
+        std::fabs(sintwopiofword(w) - sine) / ulpat(sine);
+    if (sineerror > worstsine) {
+      worstsine = sineerror;
+      worstsineword = w;
+    }
+    const long double direct =
+        std::sin(6.283185307179586476925286766559L * u);
+    worstabsolute =
+        std::max(worstabsolute, std::fabs(sintwopiofword(w) - direct));
+  }
+  EXPECT_LE(worstlog, 1.0L) << "at word " << worstlogword;
+  EXPECT_LE(worstsine, 1.5L) << "at word " << worstsineword;
+  EXPECT_LE(worstabsolute, std::ldexp(1.0L, -52));
+  // The sweeps and the random words reach well into those bounds.
+  EXPECT_GT(worstlog, 0.5L);
+  EXPECT_GT(worstsine, 0.75L);
+  RecordProperty("worst_log_ulp", std::to_string(double(worstlog)));
+  RecordProperty("worst_sine_ulp", std::to_string(double(worstsine)));
 }
 
 // wordof: the word whose uniform is nearest to u.
