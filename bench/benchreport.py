@@ -12,7 +12,7 @@ Columns, one row per size (p, m, N) and mode:
              as a share of the call (benchowncode)
   oct.mod    quorvel.mex called from Octave, us per call
   m-code     the plain m-code smoother in Octave, us per call
-  m/mod      m-code / oct.mod
+  m/mod      m-code / oct.mod, the median over paired trials
   sm.us      statsmodels, us per call: smooth() restricted to the smoothed
              state in modes 0 and 1, simulation_smoother().simulate() in
              mode 2
@@ -75,6 +75,14 @@ class Report:
             else {}
         return times.get(key, (None, None))
 
+    def octaveratio(self, key):
+        """m-code / module: the median of paired trials where measured."""
+        module, mcode = self.octavetimes(key)
+        ratio = self.octave.get("ratios", {}).get(key)
+        if ratio is not None and ratio == ratio:  # not NaN
+            return ratio
+        return mcode / module if module and mcode else None
+
     def statsmodelsratio(self, key):
         return self.statsmodels.get("ratios", {}).get(key)
 
@@ -131,7 +139,7 @@ class Report:
                     figure(100 * self.dgemmshare(key), 1),
                     figure(100 * share, 1) if share is not None else "-",
                     figure(module, 1), figure(mcode, 1),
-                    figure(mcode / module if module and mcode else None, 1),
+                    figure(self.octaveratio(key), 1),
                     figure(sm, 1),
                     figure(self.statsmodelsratio(key), 2)))
         return lines + [""]
@@ -243,9 +251,8 @@ class Report:
                                  verdict(ratio >= need), *key, ratio, what,
                                  need))
         for mode in range(3):
-            module, mcode = self.octavetimes(MCODE_RATIO_SIZE + (mode,))
-            if module and mcode:
-                ratio = mcode / module
+            ratio = self.octaveratio(MCODE_RATIO_SIZE + (mode,))
+            if ratio is not None:
                 lines.append("  %s (%d, %d, %d) mode %d: module %.1fx faster "
                              "than m-code in Octave (target >= %.0fx)" % (
                                  verdict(ratio >= MCODE_RATIO),

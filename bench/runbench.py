@@ -215,7 +215,8 @@ def octavepart(options, files, hostfile, trials, mintime):
                   statement], "octave.log", options.workdir)
     if output is None:
         return {"failed": True}
-    part = {"checks": {}, "times": {}, "host": None, "blas": "", "dgemm": None}
+    part = {"checks": {}, "times": {}, "ratios": {}, "host": None, "blas": "",
+            "dgemm": None}
     for line in output.splitlines():
         fields = line.split()
         if not fields:
@@ -229,6 +230,8 @@ def octavepart(options, files, hostfile, trials, mintime):
             key = tuple(int(v) for v in fields[1:5])
             part["times"][key] = (float(fields[5]) * 1e6,
                                   float(fields[6]) * 1e6)
+            if len(fields) > 7:
+                part["ratios"][key] = float(fields[7])
         elif fields[0] == "HOST":
             part["host"] = float(fields[4]) * 1e6
         elif fields[0] == "DGEMM":

@@ -32,15 +32,17 @@ function benchoctave(modelfiles, hostmodelfile, trials, mintime, mcodebudget)
            maxabs(spmodule - model.statepath), maxabs(llmodule - model.loglik), ...
            maxabs(spmodule), maxabs(llmodule));
     for mode = 0:2
-      modulesec = mediantime(@timemodule, model, mode, trials, mintime);
-      mcodesec = NaN;
       first = tic;
       timemcode(model, mode, 1);
       if toc(first) < mcodebudget
-        mcodesec = mediantime(@timemcode, model, mode, trials, mintime);
+        [modulesec, mcodesec, ratio] = pairedtimes(model, mode, trials, mintime);
+      else
+        modulesec = mediantime(@timemodule, model, mode, trials, mintime);
+        mcodesec = NaN;
+        ratio = NaN;
       end
-      printf('TIME %d %d %d %d %.6e %.6e\n', model.p, model.m, model.N, mode, ...
-             modulesec, mcodesec);
+      printf('TIME %d %d %d %d %.6e %.6e %.6e\n', model.p, model.m, model.N, ...
+             mode, modulesec, mcodesec, ratio);
     end
   end
 
@@ -83,6 +85,24 @@ function seconds = mediantime(timer, model, mode, trials, mintime)
     pertrial(k) = timer(model, mode, calls) / calls;
   end
   seconds = median(pertrial);
+end
+
+% pairedtimes: the medians over `trials` of the per-call times of the
+% module and of the m-code, each trial timing one right after the other,
+% and the median of the trials' ratios m-code / module, which a slow phase
+% of the machine shifts far less than either time.
+function [modulesec, mcodesec, ratio] = pairedtimes(model, mode, trials, mintime)
+  modulecalls = max(1, ceil(mintime / max(timemodule(model, mode, 1), 1e-7)));
+  mcodecalls = max(1, ceil(mintime / max(timemcode(model, mode, 1), 1e-7)));
+  moduletrial = zeros(1, trials);
+  mcodetrial = zeros(1, trials);
+  for k = 1:trials
+    moduletrial(k) = timemodule(model, mode, modulecalls) / modulecalls;
+    mcodetrial(k) = timemcode(model, mode, mcodecalls) / mcodecalls;
+  end
+  modulesec = median(moduletrial);
+  mcodesec = median(mcodetrial);
+  ratio = median(mcodetrial ./ moduletrial);
 end
 
 % timemodule, timemcode: seconds that `calls` calls take, the loop written
