@@ -33,6 +33,14 @@
 
 namespace {
 
+// resultsoutofmemory: the refusal for results the host could not create.
+void resultsoutofmemory(const calldims& dims, callerror* error) {
+  setcallerror(error, refusal::outofmemory,
+               "out of memory: the %d x %d statepath and 1 x %d loglik results "
+               "could not be created.",
+               dims.nstate, dims.nperiod, dims.nperiod);
+}
+
 // serveresults: creates the two results, calls the smoother once and leaves
 // the results in the host's output slots (the second only when requested).
 //
@@ -69,10 +77,7 @@ void serveresults(int nlhs, mxArray* plhs[], const mxArray* const* prhs,
     }
     resultscreated = statepatharray != nullptr && loglikarray != nullptr;
     if (!resultscreated) {
-      setcallerror(error, refusal::outofmemory,
-                   "out of memory: the %d x %d statepath and 1 x %d loglik results "
-                   "could not be created.",
-                   dims.nstate, dims.nperiod, dims.nperiod);
+      resultsoutofmemory(dims, error);
     } else {
       // With fewer than two outputs the host may give a single slot: the
       // log-likelihood row then stays ours and is destroyed below.
@@ -85,10 +90,7 @@ void serveresults(int nlhs, mxArray* plhs[], const mxArray* const* prhs,
     }
   } catch (const std::bad_alloc&) {
     if (!resultscreated) {
-      setcallerror(error, refusal::outofmemory,
-                   "out of memory: the %d x %d statepath and 1 x %d loglik results "
-                   "could not be created.",
-                   dims.nstate, dims.nperiod, dims.nperiod);
+      resultsoutofmemory(dims, error);
     } else {
       setcallerror(error, refusal::outofmemory,
                    "out of memory: the working storage for nobs = %d, nstate = %d, "
