@@ -91,12 +91,7 @@ void registerbenchmarks() {
   owncode->ArgNames({"p", "m", "N", "mode"})
       ->UseRealTime()
       ->Unit(benchmark::kMicrosecond);
-  for (const BenchSize& size : benchsizes) {
-    for (int mode = 0; mode <= 2; ++mode) {
-      owncode->Args({size.p, size.m, size.N, mode});
-    }
-  }
-  owncode->Args({hostcallsize.p, hostcallsize.m, hostcallsize.N, 0});
+  addtableargs(owncode);
   benchmark::RegisterBenchmark("nullcall", Nullcall)
       ->UseRealTime()
       ->Unit(benchmark::kNanosecond);

@@ -20,6 +20,19 @@ inline constexpr BenchSize benchsizes[] = {
 // The one-period model on which the host's cost of a call is measured.
 inline constexpr BenchSize hostcallsize = {1, 1, 1};
 
+// addtableargs: registers (p, m, N, mode) for every size of the table and
+// modes 0 ... 2, then the one-period host-cost size in mode 0. Registration
+// is any benchmark registration with Args({...}).
+template <class Registration>
+void addtableargs(Registration* registration) {
+  for (const BenchSize& size : benchsizes) {
+    for (int mode = 0; mode <= 2; ++mode) {
+      registration->Args({size.p, size.m, size.N, mode});
+    }
+  }
+  registration->Args({hostcallsize.p, hostcallsize.m, hostcallsize.N, 0});
+}
+
 // modelseed: the seed of the random model of size (p, m, N).
 inline uint64_t modelseed(int p, int m, int N) {
   return 0x5eed0000ULL + 1000003ULL * static_cast<uint64_t>(p) +

@@ -118,12 +118,7 @@ void registerbenchmarks() {
   smoother->ArgNames({"p", "m", "N", "mode"})
       ->UseManualTime()
       ->Unit(benchmark::kMicrosecond);
-  for (const BenchSize& size : benchsizes) {
-    for (int mode = 0; mode <= 2; ++mode) {
-      smoother->Args({size.p, size.m, size.N, mode});
-    }
-  }
-  smoother->Args({hostcallsize.p, hostcallsize.m, hostcallsize.N, 0});
+  addtableargs(smoother);
 }
 
 void addblascontext() {
